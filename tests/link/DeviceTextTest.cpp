@@ -54,18 +54,6 @@ TEST(DeviceTextTest, MalformedServerAddressesAndLenientNumbersAreRefusedInWords)
         {"socket://::1:3001", "socket://::1:3001" + Usage},
         {"socket://h:65536", "the port of socket://h:65536 is not a number from 1 to 65535"},
         {"socket://h:0", "the port of socket://h:0 is not a number from 1 to 65535"},
-        {"socket://127.1:3001",
-         "socket://127.1:3001 is not a serial device server: write an IPv4 address as four "
-         "numbers from 0 to 255 without leading zeros (127.1 stands for 127.0.0.1)"},
-        {"socket://2130706433:1", "socket://2130706433:1 is not a serial device server: write an "
-                                  "IPv4 address as four numbers from 0 to 255 without leading "
-                                  "zeros (2130706433 stands for 127.0.0.1)"},
-        {"socket://0177.0.0.1:1", "socket://0177.0.0.1:1 is not a serial device server: write an "
-                                  "IPv4 address as four numbers from 0 to 255 without leading "
-                                  "zeros (0177.0.0.1 stands for 127.0.0.1)"},
-        {"socket://0x7f.1:1", "socket://0x7f.1:1 is not a serial device server: write an IPv4 "
-                              "address as four numbers from 0 to 255 without leading zeros "
-                              "(0x7f.1 stands for 127.0.0.1)"},
         // A password is never said back.
         {"socket://tech:s3cret@press7:3001", "socket://****@press7:3001" + Usage},
         {"rfc2217:/tech:s3cret@h:9", "rfc2217:/****@h:9" + Usage},
@@ -78,6 +66,15 @@ TEST(DeviceTextTest, MalformedServerAddressesAndLenientNumbersAreRefusedInWords)
     for (const auto& r : refused) {
         SCOPED_TRACE(r.text);
         EXPECT_EQ(DeviceText::problem(QString::fromUtf8(r.text)), r.words);
+    }
+    // The system reads these as 127.0.0.1 (0177 in octal); a reader may not.
+    for (const QString host : {"127.1", "2130706433", "0177.0.0.1", "0x7f.1"}) {
+        const QString text = "socket://" + host + ":3001";
+        EXPECT_EQ(DeviceText::problem(text),
+                  text +
+                      " is not a serial device server: write an IPv4 address as four numbers "
+                      "from 0 to 255 without leading zeros (" +
+                      host + " stands for 127.0.0.1)");
     }
     const QString huge = "socket://" + QString(100000, u'a') + ":3001";
     const auto tooLong = DeviceText::problem(huge);
