@@ -4,6 +4,7 @@
 #include "Ser2netProcess.h"
 
 #include <QFile>
+#include <QTcpServer>
 
 namespace {
 
@@ -41,6 +42,38 @@ TEST_F(NetworkCli, AnUploadTheServerCutsOffHalfwayFailsNamingItAndWritesNothing)
         r.err.endsWith("telvane-cli: upload did not complete; " + sdt + " was left as it was\n"))
         << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(sdt));
+}
+
+TEST_F(NetworkCli, ChecksADeviceTextAsTheWindowDoesAndNeverSaysAPasswordBack) {
+    const QString file = home.filePath("Support/RSPort.cfg");
+    auto r = run({"port", "1", "9600", "\nsocket://127.0.0.1:3001 "}, false);
+    EXPECT_EQ(r.exit, 0) << r.err.toStdString();
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "1, 9600 ,socket://127.0.0.1:3001\r\n");
+
+    const QString huge = "socket://" + QString(100000, u'a') + ":3001";
+    for (const QStringList& bad :
+         {QStringList{"port", "1", "9600", "socket://tech:s3cret@press7:3001"},
+          {"--device", "rfc2217://tech:s3cret@press7:3001", "read", "W1020"},
+          {"port", "1", "9600", huge},
+          {"--device", "rfc2217:/press7:3001", "read", "W1020"}}) {
+        r = run(bad, false);
+        EXPECT_EQ(r.exit, 2);
+        EXPECT_FALSE(r.err.contains("s3cret"));
+        EXPECT_LT(r.err.size(), 400);
+    }
+    EXPECT_TRUE(r.err.startsWith("telvane-cli: rfc2217:/press7:3001 is not a serial device server"))
+        << r.err.toStdString();
+}
+
+TEST_F(NetworkCli, FindSaysItAskedARawServerOnceAtItsServersSpeed) {
+    QTcpServer silent; // takes the connection, and nothing ever answers
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const QString device = QString("socket://127.0.0.1:%1").arg(silent.serverPort());
+    const auto r = run({"find", device}, false);
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.err, "telvane-cli: No board answered at its server's speed on " + device + ".\n");
 }
 
 } // namespace
